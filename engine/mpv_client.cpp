@@ -5,6 +5,7 @@
 #include "engine/mpv_options.h"
 #include "engine/mpv_track_list.h"
 #include "engine/reply_ids.h"
+#include "engine/software_scaler.h"
 #include "files/fs_names.h"
 
 #include <QPointer>
@@ -130,6 +131,7 @@ bool MpvClient::start(const Options& settings) {
     for (uint64_t row = 0; row < kObservedCount; ++row)
         lib_->observe_property(mpv_, replyId::kObservedFirst + row, kObserved[row].name,
                                kObserved[row].format);
+    scaler_->observe(*lib_, mpv_);
     lib_->hook_add(mpv_, replyId::kOnLoadHook, "on_load", 0);
     lib_->set_wakeup_callback(mpv_, &MpvClient::onWakeup, this);
     if (lib_->initialize(mpv_) < 0) {
@@ -159,6 +161,7 @@ void MpvClient::shutdown() {
 void MpvClient::setCore(mpv_handle* core) {
     const std::lock_guard guard(coreLock_);
     mpv_ = core;
+    scaler_ = core ? std::make_shared<SoftwareScaler>() : nullptr;
 }
 
 std::shared_ptr<HeldCore> MpvClient::giveUpCore() {
@@ -302,7 +305,7 @@ void MpvClient::endFile(const mpv_event& event) {
 }
 
 void MpvClient::changeProperty(const mpv_event& event) {
-    if (tracks_.take(event))
+    if (tracks_.take(event) || scaler_->take(event))
         return;
     if (event.reply_userdata >= replyId::kObservedFirst &&
         event.reply_userdata < replyId::kObservedFirst + kObservedCount)
@@ -375,7 +378,7 @@ RenderContext* MpvClient::createRenderContext(RenderContext::ProcAddress procAdd
         qCWarning(lcMpv, "libmpv render context could not be created");
         return nullptr;
     }
-    return new RenderContext(*lib_, mpv_, context, std::move(frameCallback));
+    return new RenderContext(*lib_, mpv_, context, std::move(frameCallback), procAddress ? nullptr : scaler_);
 }
 
 void MpvClient::freeRenderContext(RenderContext* context) {

@@ -23,6 +23,7 @@
 
 struct mpv_event;
 class HeldCore;
+class SoftwareScaler;
 
 Q_DECLARE_LOGGING_CATEGORY(lcMpv)
 
@@ -111,7 +112,8 @@ class MpvClient : public QObject {
     void setCore(mpv_handle* core);
 
     mpv_handle* mpv_ = nullptr; // written on the UI thread only, under coreLock_
-    std::mutex coreLock_;       // the render thread reads mpv_ to make its render context
+    std::mutex coreLock_;       // the render thread reads mpv_ and scaler_ to make its render context
+    std::shared_ptr<SoftwareScaler> scaler_; // one a core, made and dropped with it
     const MpvLibrary* lib_ = nullptr;
     bool tried_ = false;
     QString error_;

@@ -1,14 +1,16 @@
 #include "engine/mpv_render_context.h"
 
 #include "engine/mpv_library.h"
+#include "engine/software_scaler.h"
 
 #include <algorithm>
 #include <mpv/render_gl.h>
 #include <utility>
 
 RenderContext::RenderContext(const MpvLibrary& lib, mpv_handle* core, mpv_render_context* context,
-                             FrameCallback frameCallback)
-    : lib_(lib), core_(core), context_(context), frameCallback_(std::move(frameCallback)) {
+                             FrameCallback frameCallback, std::shared_ptr<SoftwareScaler> scaler)
+    : lib_(lib), core_(core), context_(context), frameCallback_(std::move(frameCallback)),
+      scaler_(std::move(scaler)) {
     lib_.render_context_set_update_callback(context_, &RenderContext::onUpdate, this);
 }
 
@@ -54,6 +56,8 @@ void RenderContext::render(int framebuffer, const QSize& pixels, bool skip) {
 }
 
 void RenderContext::renderInto(void* pixels, const QSize& size, qsizetype stride, bool skip) {
+    if (scaler_ && !skip)
+        scaler_->follow(lib_, core_, size);
     int wh[] = {size.width(), size.height()};
     size_t bytesPerRow = size_t(stride);
     char format[] = "bgr0";

@@ -9,10 +9,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 struct MpvLibrary;
 struct mpv_handle;
 struct mpv_render_context;
+class SoftwareScaler;
 
 class RenderContext {
   public:
@@ -41,8 +43,9 @@ class RenderContext {
   private:
     friend class MpvClient; // the only maker and freer
     friend class HeldCore;  // frees it once a held core answers again
+    // `scaler`: the software renderer's choice of scaler; none for OpenGL.
     RenderContext(const MpvLibrary& lib, mpv_handle* core, mpv_render_context* context,
-                  FrameCallback frameCallback);
+                  FrameCallback frameCallback, std::shared_ptr<SoftwareScaler> scaler);
     ~RenderContext();
     static void onUpdate(void* self);
 
@@ -50,5 +53,6 @@ class RenderContext {
     mpv_handle* core_;
     mpv_render_context* context_;
     const FrameCallback frameCallback_; // set before libmpv may call it, never changed
+    const std::shared_ptr<SoftwareScaler> scaler_;
     std::atomic<bool> callbackPending_{false};
 };

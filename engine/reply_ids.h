@@ -23,4 +23,7 @@ constexpr uint64_t kRefusedStop = kTitleRead + 3;
 // The track list's change notices, and the reads of its tracks: + the reading's serial and slot.
 constexpr uint64_t kTrackListChanged = kTitleRead + 4;
 constexpr uint64_t kTrackReadBase = uint64_t(1) << 42;
+// The picture's display size, for the software renderer's choice of scaler.
+constexpr uint64_t kVideoWidth = kTitleRead + 5;
+constexpr uint64_t kVideoHeight = kTitleRead + 6;
 } // namespace replyId

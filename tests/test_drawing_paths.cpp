@@ -4,6 +4,8 @@
 // software OpenGL. The program runs again at 192 DPI (test_drawing_paths_192), with indirect GLX
 // (test_drawing_paths_indirect) and with a driver that reports a reset (test_drawing_paths_lost_context).
 
+#include "engine/media_engine.h"
+#include "engine/software_scaler.h"
 #include "media/drawing_choice.h"
 #include "media/full_screen_window.h"
 #include "media/gl_frame_drawer.h"
@@ -70,6 +72,8 @@ class DrawingPathsTest : public QObject {
     void patternOnScreen();
     void oddSizes_data();
     void oddSizes();
+    void scalerByShrink_data();
+    void scalerByShrink();
     void indirectContextIsSeen();
     void lostContextHandsOver();
 
@@ -127,17 +131,25 @@ void DrawingPathsTest::patternOnScreen() {
     VideoView* video = player->videoView();
     QTRY_COMPARE_WITH_TIMEOUT(patternFault(onScreen(video), false), QString(), 5000);
 
-    player->setURL(media_.quadrants(true));
+    // Eight times as large: shrunk to the area, the software path averages areas instead of using zimg.
+    const bool software = path == "software";
+    const auto zimg = [&] { return player->engine()->coreProperty("sws-allow-zimg"); };
+    player->setURL(media_.quadrants(true, 8));
     QTRY_COMPARE_WITH_TIMEOUT(patternFault(onScreen(video), true), QString(), 5000);
+    if (software)
+        QTRY_COMPARE(zimg(), QStringLiteral("no"));
 
     player->setGeometry(10, 10, 200, 150);
     QTRY_COMPARE_WITH_TIMEOUT(patternFault(onScreen(video), true), QString(), 5000);
-
     player->setFullScreen(true);
     QTRY_VERIFY(player->fullScreenWindow() && player->fullScreenWindow()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(patternFault(onScreen(player->fullScreenWindow()), true), QString(), 5000);
+    if (software)
+        QTRY_COMPARE(zimg(), QStringLiteral("yes"));
     player->setFullScreen(false);
     QTRY_COMPARE_WITH_TIMEOUT(patternFault(onScreen(video), true), QString(), 5000);
+    if (software)
+        QTRY_COMPARE(zimg(), QStringLiteral("no"));
     QCOMPARE(video->drawingPath(), QString::fromLatin1(path));
     if (chosen) {
         QFile maps(QStringLiteral("/proc/self/maps"));
@@ -170,6 +182,31 @@ void DrawingPathsTest::oddSizes() {
     QCOMPARE(player->videoView()->drawingPath(), QStringLiteral("software"));
     QTest::qWait(300);
     QVERIFY(player->playState() == kPlaying || player->playState() == 8); // still playing, or ended
+}
+
+void DrawingPathsTest::scalerByShrink_data() {
+    using Kind = SoftwareScaler::Kind;
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<Kind>("current");
+    QTest::addColumn<Kind>("wanted");
+    QTest::newRow("2160p in a window") << QSize(3840, 2160) << QSize(553, 239) << Kind::Zimg << Kind::Area;
+    QTest::newRow("1080p full screen") << QSize(1920, 1080) << QSize(1600, 900) << Kind::Area << Kind::Zimg;
+    QTest::newRow("tall window: shrinks one way")
+        << QSize(1920, 1080) << QSize(400, 1000) << Kind::Zimg << Kind::Zimg;
+    QTest::newRow("just under 2, was area")
+        << QSize(1900, 1000) << QSize(1000, 540) << Kind::Area << Kind::Area;
+    QTest::newRow("just under 2, was zimg")
+        << QSize(1900, 1000) << QSize(1000, 540) << Kind::Zimg << Kind::Zimg;
+    QTest::newRow("no video yet") << QSize() << QSize(553, 239) << Kind::Area << Kind::Area;
+}
+
+void DrawingPathsTest::scalerByShrink() {
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QFETCH(SoftwareScaler::Kind, current);
+    QFETCH(SoftwareScaler::Kind, wanted);
+    QCOMPARE(SoftwareScaler::pick(source, target, current), wanted);
 }
 
 // Under LIBGL_ALWAYS_INDIRECT (on a server that allows it) the context is indirect, and seen so.

@@ -53,18 +53,20 @@ QString TestMedia::silentVideo(double seconds) {
 
 const unsigned TestMedia::kQuadrants[4] = {0xd02020, 0x20c020, 0x2030d0, 0xe0e0e0};
 
-QString TestMedia::quadrants(bool swapped) {
+QString TestMedia::quadrants(bool swapped, int scale) {
     QString graph;
     for (int i = 0; i < 4; ++i)
-        graph += QStringLiteral("color=c=0x%1:s=80x60:r=25:d=4[q%2];")
+        graph += QStringLiteral("color=c=0x%1:s=%2x%3:r=25:d=4[q%4];")
                      .arg(kQuadrants[swapped ? 3 - i : i], 6, 16, QLatin1Char('0'))
+                     .arg(80 * scale)
+                     .arg(60 * scale)
                      .arg(i);
     graph += QStringLiteral("[q0][q1]hstack[top];[q2][q3]hstack[bottom];[top][bottom]vstack,"
                             "scale=out_color_matrix=%1:out_range=tv,format=yuv420p")
                  .arg(swapped ? "bt601" : "bt709");
     // BT.709 primaries either way: the software scaler maps SD primaries onto HD ones (as the engine's own
     // software outputs do), the OpenGL path does not; what is checked is the matrix read from the tags.
-    return make(QStringLiteral("quadrants%1.mp4").arg(swapped ? " swapped" : ""),
+    return make(QStringLiteral("quadrants%1 x%2.mp4").arg(swapped ? " swapped" : "").arg(scale),
                 {"-filter_complex", graph, "-c:v", "libx264", "-preset", "ultrafast", "-colorspace",
                  swapped ? "smpte170m" : "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
                  "-color_range", "tv"});

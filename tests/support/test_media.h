@@ -18,8 +18,8 @@ class TestMedia {
     QString silentVideo(double seconds = 2.0);
     // 4 s of four coloured quadrants (kQuadrants, reading order), 160x120, limited range, in BT.709 (which
     // a player guesses for no file this small: the tags must be read); swapped: in reverse and BT.601.
-    // Colours and edges a drawing path must show as they are.
-    QString quadrants(bool swapped = false);
+    // Colours and edges a drawing path must show as they are. `scale` times as large both ways.
+    QString quadrants(bool swapped = false, int scale = 1);
     static const unsigned kQuadrants[4];
     // 1 s of the test pattern at an odd size (FFV1, 4:4:4: any size encodes).
     QString oddSized(int width, int height);
