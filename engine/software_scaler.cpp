@@ -6,9 +6,11 @@
 #include <algorithm>
 
 namespace {
-// Source pixels per drawn pixel from which area averaging is used, and below which zimg is again.
-constexpr double kAreaFrom = 2.0;
-constexpr double kZimgBelow = 1.75;
+// Source pixels per drawn pixel (each way) from which area averaging is used, and below which zimg is
+// again. Measured drawing into a 553x239 area: zimg cost 12-20 % less at 2.3, the same at 3.5, and area
+// averaging 4 % less at 4.6 and 10 % less at 6.9 (2160p).
+constexpr double kAreaFrom = 4.0;
+constexpr double kZimgBelow = 3.5;
 } // namespace
 
 SoftwareScaler::Kind SoftwareScaler::pick(QSize source, QSize target, Kind current) {

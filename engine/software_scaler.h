@@ -4,7 +4,7 @@
 // small (a 4K file in a window) that first step costs more than all the drawing. swscale's area averaging
 // (a box as wide as the scale) reads the source once, but converts every output pixel at full chroma, which
 // costs more than zimg where the picture is drawn near its size or larger (full screen). So: area averaging
-// where the picture shrinks by about two or more, zimg otherwise; both are at least as sharp as bilinear.
+// where the picture shrinks by four or more, zimg otherwise; both are at least as sharp as bilinear.
 // The source's size comes from the core's observed display size, on the UI thread; the choice is made on
 // the drawing thread before each draw and written to the core's options without waiting (the renderer reads
 // them again at its next frame).

@@ -131,10 +131,10 @@ void DrawingPathsTest::patternOnScreen() {
     VideoView* video = player->videoView();
     QTRY_COMPARE_WITH_TIMEOUT(patternFault(onScreen(video), false), QString(), 5000);
 
-    // Eight times as large: shrunk to the area, the software path averages areas instead of using zimg.
+    // Sixteen times as large: shrunk to the area, the software path averages areas instead of using zimg.
     const bool software = path == "software";
     const auto zimg = [&] { return player->engine()->coreProperty("sws-allow-zimg"); };
-    player->setURL(media_.quadrants(true, 8));
+    player->setURL(media_.quadrants(true, 16));
     QTRY_COMPARE_WITH_TIMEOUT(patternFault(onScreen(video), true), QString(), 5000);
     if (software)
         QTRY_COMPARE(zimg(), QStringLiteral("no"));
@@ -192,12 +192,13 @@ void DrawingPathsTest::scalerByShrink_data() {
     QTest::addColumn<Kind>("wanted");
     QTest::newRow("2160p in a window") << QSize(3840, 2160) << QSize(553, 239) << Kind::Zimg << Kind::Area;
     QTest::newRow("1080p full screen") << QSize(1920, 1080) << QSize(1600, 900) << Kind::Area << Kind::Zimg;
-    QTest::newRow("tall window: shrinks one way")
-        << QSize(1920, 1080) << QSize(400, 1000) << Kind::Zimg << Kind::Zimg;
-    QTest::newRow("just under 2, was area")
-        << QSize(1900, 1000) << QSize(1000, 540) << Kind::Area << Kind::Area;
-    QTest::newRow("just under 2, was zimg")
-        << QSize(1900, 1000) << QSize(1000, 540) << Kind::Zimg << Kind::Zimg;
+    QTest::newRow("1080p in a window") << QSize(1920, 1080) << QSize(553, 239) << Kind::Area << Kind::Zimg;
+    QTest::newRow("2160p in a tall window")
+        << QSize(3840, 2160) << QSize(553, 1000) << Kind::Area << Kind::Zimg;
+    QTest::newRow("just under 4, was area")
+        << QSize(1900, 1000) << QSize(500, 270) << Kind::Area << Kind::Area;
+    QTest::newRow("just under 4, was zimg")
+        << QSize(1900, 1000) << QSize(500, 270) << Kind::Zimg << Kind::Zimg;
     QTest::newRow("no video yet") << QSize() << QSize(553, 239) << Kind::Area << Kind::Area;
 }
 
