@@ -7,8 +7,8 @@
 
 namespace {
 // Source pixels per drawn pixel (each way) from which area averaging is used, and below which zimg is
-// again. Measured drawing into a 553x239 area: zimg cost 12-20 % less at 2.3, the same at 3.5, and area
-// averaging 4 % less at 4.6 and 10 % less at 6.9 (2160p).
+// again. Measured into a 553x239 area, area averaging cost 1.12-1.25x zimg's at 2.3, the same at 3.5,
+// 0.96x at 4.6 and 0.88-0.94x at 6.9 (2160p).
 constexpr double kAreaFrom = 4.0;
 constexpr double kZimgBelow = 3.5;
 } // namespace
